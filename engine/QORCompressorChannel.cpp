@@ -46,7 +46,7 @@ void QORCompressorChannel::setSampleRate (double rate)
     programDetector.setSampleRate (rate);
     gainSmoother.time = gainSmootherTime;
     gainSmoother.setSampleRate (rate);
-    designShelfFilter();
+    shelfFilter.setCoefficients (shelfDesign (rate).coefficients);
 }
 
 // High shelf at 1.5 kHz, Q 0.5, with A = 10^-0.75 used directly (no square root): it
@@ -54,12 +54,12 @@ void QORCompressorChannel::setSampleRate (double rate)
 // the filter unstable, and one within a ten-thousandth of the rate below it can round to
 // float coefficients that are: there, at rates up to 3 kHz, the corner is held at 0.49 of
 // the rate, as the low-cut's is.
-void QORCompressorChannel::designShelfFilter()
+juce::IIRCoefficients QORCompressorChannel::shelfDesign (double rate)
 {
     constexpr double shelfCorner = 1500.0;
-    const double corner = shelfCorner < 0.4999 * sampleRate ? shelfCorner : 0.49 * sampleRate;
+    const double corner = shelfCorner < 0.4999 * rate ? shelfCorner : 0.49 * rate;
     const double A = static_cast<double> (std::pow (10.0f, -0.75f));
-    const double w = 2.0 * juce::MathConstants<double>::pi * corner / sampleRate;
+    const double w = 2.0 * juce::MathConstants<double>::pi * corner / rate;
     const double c = std::cos (w);
     const double beta = std::sin (w) * std::sqrt (A) / 0.5;
 
@@ -70,7 +70,7 @@ void QORCompressorChannel::designShelfFilter()
     const double a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
     const double a2 = (A + 1.0) - (A - 1.0) * c - beta;
 
-    shelfFilter.setCoefficients (juce::IIRCoefficients (b0, b1, b2, a0, a1, a2).coefficients);
+    return juce::IIRCoefficients (b0, b1, b2, a0, a1, a2);
 }
 
 void QORCompressorChannel::setParameters (double attack, double release, double newThreshold,

@@ -4,6 +4,8 @@
 #include "QORBlockKernels.h"
 #include "QORLevelSmoother.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 // The compressor of one audio channel: RMS detector on the side-chain, log-domain soft or
 // hard knee, attack/release smoothing in dB with a program-dependent release, and a
 // smoothed copy of the applied gain for the gain-reduction meter.
@@ -14,8 +16,18 @@ public:
 
     QORCompressorChannel();
 
-    // Re-rates the detectors and redesigns the shelf filter; running states are kept.
+    // Re-rates the detectors and sets the shelf filter to shelfDesign (rate); running states
+    // are kept.
     void setSampleRate (double rate);
+
+    // The program detector's shelf at a sample rate, as the shelf filter takes it: a high
+    // shelf at 1.5 kHz, Q 0.5, with A = 10^-0.75 used as it stands (JUCE's high shelf would
+    // take the square root of a gain factor), its terms worked out in double, divided by a0
+    // and rounded to float as juce::IIRCoefficients does. At rates up to 3000.6 Hz, where
+    // 1.5 kHz would lie at or above half the rate or within a ten-thousandth of the rate
+    // below it, the corner is held at 0.49 of the rate instead, which keeps both poles
+    // inside the unit circle.
+    static juce::IIRCoefficients shelfDesign (double rate);
 
     // The processor's parameter push: times in seconds, threshold as linear gain,
     // ratioSlope = 1 - 1/ratio. Coefficients follow from this channel's sample rate.
@@ -52,8 +64,6 @@ public:
     static constexpr double gainSmootherTime = 0.06;
 
 private:
-    void designShelfFilter();
-
     // The settings and states the block path works with; the output smoother is the
     // processor's.
     kestrune::engine::kernels::ChannelBlock blockView (QORLevelSmoother& outputSmoother, QORBiquadFilter* lowCutFilter,

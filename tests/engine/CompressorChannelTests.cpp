@@ -337,4 +337,56 @@ TEST (CompressorChannel, BiquadKeepsRoundedPolesInsideTheUnitCircle)
             EXPECT_EQ (coefficients[i], design.coefficients[i]) << i;
     }
 }
+
+// The channel's shelf gain, used directly as A.
+const float shelfA = std::pow (10.0f, -0.75f);
+
+// JUCE's high shelf with the channel's A: JUCE takes the square root of its gain factor in
+// float, and the float square of A has A as its square root.
+juce::IIRCoefficients juceShelf (double sampleRate, double corner)
+{
+    return juce::IIRCoefficients::makeHighShelf (sampleRate, corner, 0.5, shelfA * shelfA);
+}
+
+// JUCE's high shelf takes the square root of A in float where the channel takes it in
+// double: the two designs can part by up to a float step at 1 (two are allowed), which for
+// a coefficient near 0 is many of its own steps.
+constexpr float shelfTolerance = 2.0f * std::numeric_limits<float>::epsilon();
+
+// Above 3 kHz the program detector's shelf is JUCE's high shelf at 1.5 kHz, Q 0.5, with
+// A = 10^-0.75. 3001 Hz is the lowest of these rates: there 1.5 kHz lies half a hertz below
+// half the rate, more than a ten-thousandth of the rate below it.
+TEST (CompressorChannel, ShelfIsJuceHighShelfAt1500HertzAbove3Kilohertz)
+{
+    ASSERT_EQ (std::sqrt (shelfA * shelfA), shelfA);
+    for (const double sampleRate : { 3001.0, 4000.0, 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
+                                     176400.0, 192000.0, 384000.0, 705600.0, 768000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const auto design = QORCompressorChannel::shelfDesign (sampleRate);
+        const auto expected = juceShelf (sampleRate, 1500.0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR (design.coefficients[i], expected.coefficients[i], shelfTolerance) << i;
+    }
+}
+
+// At and below 3 kHz, where 1.5 kHz lies at or above half the rate or less than a
+// ten-thousandth of the rate below it, the shelf is JUCE's high shelf at 0.49 of the rate,
+// and the filter it is set into has both poles inside the unit circle: |a2| < 1 and
+// |a1| < 1 + a2.
+TEST (CompressorChannel, ShelfIsStableAtAndBelow3Kilohertz)
+{
+    for (const double sampleRate : { 1000.0, 1001.0, 1500.0, 2000.0, 2995.0, 3000.0, 3000.5 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const auto design = QORCompressorChannel::shelfDesign (sampleRate);
+        const auto expected = juceShelf (sampleRate, 0.49 * sampleRate);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR (design.coefficients[i], expected.coefficients[i], shelfTolerance) << i;
+
+        const QORBiquadFilter filter = biquadFor (design);
+        EXPECT_LT (std::abs (filter.a2), 1.0f);
+        EXPECT_LT (std::abs (static_cast<double> (filter.a1)), 1.0 + static_cast<double> (filter.a2));
+    }
+}
 } // namespace
