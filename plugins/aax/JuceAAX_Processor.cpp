@@ -221,6 +221,11 @@ int32_t JuceAAX_Processor::SetChunk (uint32_t id, const AAX_SPlugInChunkHeader* 
         // One update, as a host update is: no other comes between the processor's state and its
         // host parameters.
         const AAX_CPacketDispatcher::ScopedLock whole (PacketDispatcher());
+        // Whatever the record holds, the block kept at the size query may no longer be the state:
+        // the next GetChunk writes the state as it is then. Dropped before the processor reads the
+        // record, so that a restore which throws part-way drops it too.
+        if (nextJuceChunk_ == NextJuceChunk::sized)
+            nextJuceChunk_ = NextJuceChunk::current;
         if (chunk->fSize > 0)
             processor_->setStateInformation (AAX_ChunkData (chunk), chunk->fSize);
         // The processor set itself without telling anyone: its host parameters follow it.

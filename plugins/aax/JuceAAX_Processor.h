@@ -61,13 +61,15 @@ public:
     int32_t GetNumberOfChunks (int32_t* outCount) const override;
     int32_t GetChunkIDFromIndex (int32_t index, uint32_t* outId) const override;
     // [host thread] `juce`: GetChunkSize makes the processor's state block and keeps it; the
-    // GetChunk after it writes exactly that block, whatever changed since, and any later one the
-    // state as it is then, each into a record whose size field holds it
-    // (AAX_ERROR_CHUNK_SIZE_CHANGED for a smaller record, or before any size was asked).
+    // GetChunk after it writes exactly that block, whatever changed since, unless a SetChunk with a
+    // record came between. Any other GetChunk writes the state as it is then. Each writes into a
+    // record whose size field holds the block (AAX_ERROR_CHUNK_SIZE_CHANGED for a smaller record,
+    // or before any size was asked).
     int32_t GetChunkSize (uint32_t id, int32_t* outSize) override;
     int32_t GetChunk (uint32_t id, AAX_SPlugInChunkHeader* outChunk) override;
     // [host thread] `juce`: the processor takes the state and its host parameters follow it, as
-    // one update under the dispatcher's mutex.
+    // one update under the dispatcher's mutex. Any record, even one the processor finds damaged,
+    // drops the block kept at the size query; a call without a record changes nothing.
     int32_t SetChunk (uint32_t id, const AAX_SPlugInChunkHeader* chunk) override;
 
     juce::AudioProcessor& GetPluginInstance() const { return *processor_; }
@@ -133,7 +135,8 @@ private:
     // Taken by Initialize, Uninitialize and the editor's changes.
     std::mutex editorChangesLock_;
     // What the next GetChunk of `juce` writes: nothing before any size was asked, then once the
-    // block made when the size was asked, after that the state as it is then.
+    // block made when the size was asked (unless a restore came first), after that the state as it
+    // is then.
     enum class NextJuceChunk
     {
         refused,

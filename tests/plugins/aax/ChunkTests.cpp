@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -98,33 +99,49 @@ TEST (AAXPluginChunks, GetChunkNeedsTheSizeFirst)
 
 // A host asks the size, the user turns a knob so that the value's decimal text grows or shrinks,
 // then the host gets the chunk: it receives the state as it was when it asked, in exactly the
-// size it was told, and that state restores.
+// size it was told, and that state restores. A restore refused for want of a record changes
+// nothing, so the state of the size asked still serves.
 TEST (AAXPluginChunks, GetChunkWritesTheStateOfTheSizeAsked)
 {
     LoadedPlugin plugin;
-    for (const auto& c : kStateLengthCases)
+    const struct
     {
-        SCOPED_TRACE (c.name);
-        auto instance = plugin.NewInstance();
-        instance->Parameters().SetParameterNormalizedValue ("8", c.asked);
-        const std::string asked = ProcessorState (*instance);
-        int32_t size = 0;
-        ASSERT_EQ (instance->Parameters().GetChunkSize (kJuceChunk, &size), AAX_SUCCESS);
-        instance->Parameters().SetParameterNormalizedValue ("8", c.then);
+        const char* name;
+        bool refusedRestore;
+    } betweens[] = {
+        { "a knob turned", false },
+        { "a knob turned, then a restore without a record", true },
+    };
+    for (const auto& between : betweens)
+    {
+        for (const auto& c : kStateLengthCases)
+        {
+            SCOPED_TRACE (std::string (between.name) + ", " + c.name);
+            auto instance = plugin.NewInstance();
+            instance->Parameters().SetParameterNormalizedValue ("8", c.asked);
+            const std::string asked = ProcessorState (*instance);
+            int32_t size = 0;
+            ASSERT_EQ (instance->Parameters().GetChunkSize (kJuceChunk, &size), AAX_SUCCESS);
+            instance->Parameters().SetParameterNormalizedValue ("8", c.then);
+            if (between.refusedRestore)
+            {
+                ASSERT_EQ (instance->Parameters().SetChunk (kJuceChunk, nullptr), AAX_ERROR_NULL_ARGUMENT);
+            }
 
-        ChunkRecord record (kJuceChunk, size);
-        ASSERT_EQ (instance->Parameters().GetChunk (kJuceChunk, record.Header()), AAX_SUCCESS);
-        EXPECT_EQ (record.Header()->fSize, size);
-        EXPECT_TRUE (record.GuardIntact());
-        EXPECT_EQ (StateBlockText (record), asked);
-        const std::string now = ProcessorState (*instance);
-        EXPECT_EQ (now.size() == asked.size(), c.sameLength) << now;
-        EXPECT_NE (now, asked);
+            ChunkRecord record (kJuceChunk, size);
+            ASSERT_EQ (instance->Parameters().GetChunk (kJuceChunk, record.Header()), AAX_SUCCESS);
+            EXPECT_EQ (record.Header()->fSize, size);
+            EXPECT_TRUE (record.GuardIntact());
+            EXPECT_EQ (StateBlockText (record), asked);
+            const std::string now = ProcessorState (*instance);
+            EXPECT_EQ (now.size() == asked.size(), c.sameLength) << now;
+            EXPECT_NE (now, asked);
 
-        auto restored = plugin.NewInstance();
-        ASSERT_EQ (restored->RestoreChunk (record), AAX_SUCCESS);
-        EXPECT_FLOAT_EQ (float (NormalizedValue (*restored, "8")), float (c.asked));
-        EXPECT_EQ (ProcessorState (*restored), asked);
+            auto restored = plugin.NewInstance();
+            ASSERT_EQ (restored->RestoreChunk (record), AAX_SUCCESS);
+            EXPECT_FLOAT_EQ (float (NormalizedValue (*restored, "8")), float (c.asked));
+            EXPECT_EQ (ProcessorState (*restored), asked);
+        }
     }
 }
 
@@ -147,41 +164,75 @@ TEST (AAXPluginChunks, GetChunkRefusesARecordTooSmallForTheState)
     EXPECT_EQ (larger.Header()->fSize, size);
 }
 
-// The block made when the size was asked serves the one GetChunk after it. A later GetChunk, with
-// no size asked again, writes the state as it is then: into the record when it fits, and else it
-// is refused and the record stays as the host made it.
+// The block made when the size was asked serves the one GetChunk after it, and only while no
+// restore came between: a restore with a record drops it, whether the processor takes the block or
+// finds it damaged. A GetChunk after that, with no size asked again, writes the state as it is
+// then: into the record when it fits, and else it is refused and the record stays as the host made
+// it. Never the state of the size asked, once it is gone.
 TEST (AAXPluginChunks, TheStateOfTheSizeAskedServesOnlyTheNextGetChunk)
 {
     LoadedPlugin plugin;
-    for (const auto& c : kStateLengthCases)
+    const struct
     {
-        SCOPED_TRACE (c.name);
-        auto instance = plugin.NewInstance();
-        auto& parameters = instance->Parameters();
-        parameters.SetParameterNormalizedValue ("8", c.asked);
-        int32_t size = 0;
-        ASSERT_EQ (parameters.GetChunkSize (kJuceChunk, &size), AAX_SUCCESS);
-        ChunkRecord first (kJuceChunk, size);
-        ASSERT_EQ (parameters.GetChunk (kJuceChunk, first.Header()), AAX_SUCCESS);
-        const std::string asked = StateBlockText (first);
+        const char* name;
+        // Brings the instance, its size asked at the first value, to the second value; `saved`
+        // holds the state at the second value, from another instance.
+        std::function<void (HostInstance&, int32_t size, double then, const ChunkRecord& saved)> between;
+    } betweens[] = {
+        { "a GetChunk, then a knob turned",
+          [] (HostInstance& instance, int32_t size, double then, const ChunkRecord&) {
+              ChunkRecord first (kJuceChunk, size);
+              EXPECT_EQ (instance.Parameters().GetChunk (kJuceChunk, first.Header()), AAX_SUCCESS);
+              instance.Parameters().SetParameterNormalizedValue ("8", then);
+          } },
+        { "a restore of a state saved at the second value",
+          [] (HostInstance& instance, int32_t, double, const ChunkRecord& saved) { EXPECT_EQ (instance.RestoreChunk (saved), AAX_SUCCESS); } },
+        { "a knob turned, then a restore of a damaged block",
+          [] (HostInstance& instance, int32_t, double then, const ChunkRecord& saved) {
+              // The state block's magic broken: the processor leaves its state as it is.
+              ChunkRecord damaged = ChunkRecord::FromBytes (saved.Bytes());
+              damaged.Data()[0] ^= 0xFF;
+              instance.Parameters().SetParameterNormalizedValue ("8", then);
+              EXPECT_EQ (instance.RestoreChunk (damaged), AAX_SUCCESS);
+          } },
+    };
+    for (const auto& between : betweens)
+    {
+        for (const auto& c : kStateLengthCases)
+        {
+            SCOPED_TRACE (std::string (between.name) + ", " + c.name);
+            ChunkRecord saved;
+            {
+                auto source = plugin.NewInstance();
+                source->Parameters().SetParameterNormalizedValue ("8", c.then);
+                ASSERT_EQ (source->SaveChunk (kJuceChunk, saved), AAX_SUCCESS);
+            }
+            auto instance = plugin.NewInstance();
+            auto& parameters = instance->Parameters();
+            parameters.SetParameterNormalizedValue ("8", c.asked);
+            const std::string asked = ProcessorState (*instance);
+            int32_t size = 0;
+            ASSERT_EQ (parameters.GetChunkSize (kJuceChunk, &size), AAX_SUCCESS);
+            between.between (*instance, size, c.then, saved);
 
-        parameters.SetParameterNormalizedValue ("8", c.then);
-        ChunkRecord later (kJuceChunk, size);
-        const int32_t result = parameters.GetChunk (kJuceChunk, later.Header());
-        EXPECT_TRUE (later.GuardIntact());
-        const std::string now = ProcessorState (*instance);
-        ASSERT_NE (now, asked);
-        if (now.size() <= asked.size())
-        {
-            EXPECT_EQ (result, AAX_SUCCESS);
-            EXPECT_EQ (later.Header()->fSize, int32_t (now.size() + 9));
-            EXPECT_EQ (StateBlockText (later), now);
-        }
-        else
-        {
-            EXPECT_EQ (result, AAX_ERROR_CHUNK_SIZE_CHANGED);
-            EXPECT_EQ (later.Header()->fSize, size);
-            EXPECT_EQ (std::vector<uint8_t> (later.Data(), later.Data() + size), std::vector<uint8_t> (size_t (size), 0));
+            ChunkRecord later (kJuceChunk, size);
+            const int32_t result = parameters.GetChunk (kJuceChunk, later.Header());
+            EXPECT_TRUE (later.GuardIntact());
+            const std::string now = ProcessorState (*instance);
+            ASSERT_EQ (now, StateBlockText (saved));
+            ASSERT_NE (now, asked);
+            if (now.size() <= asked.size())
+            {
+                EXPECT_EQ (result, AAX_SUCCESS);
+                EXPECT_EQ (later.Header()->fSize, int32_t (now.size() + 9));
+                EXPECT_EQ (StateBlockText (later), now);
+            }
+            else
+            {
+                EXPECT_EQ (result, AAX_ERROR_CHUNK_SIZE_CHANGED);
+                EXPECT_EQ (later.Header()->fSize, size);
+                EXPECT_EQ (std::vector<uint8_t> (later.Data(), later.Data() + size), std::vector<uint8_t> (size_t (size), 0));
+            }
         }
     }
 }
