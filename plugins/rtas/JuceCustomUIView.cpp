@@ -48,8 +48,8 @@ private:
     juce::Component& fEditor;
 };
 
-JuceCustomUIView::JuceCustomUIView (juce::AudioProcessor& processor)
-    : fProcessor (processor), fMessageThread (JuceMessageThread::Acquire())
+JuceCustomUIView::JuceCustomUIView (std::shared_ptr<juce::AudioProcessor> processor)
+    : fProcessor (std::move (processor)), fMessageThread (JuceMessageThread::Acquire())
 {
 }
 
@@ -67,7 +67,7 @@ JuceCustomUIView::~JuceCustomUIView()
 void JuceCustomUIView::MakeEditor()
 {
     fMessageThread->Run ([&] {
-        fEditor.reset (fProcessor.createEditorIfNeeded());
+        fEditor.reset (fProcessor->createEditorIfNeeded());
         if (fEditor != nullptr)
             fEditor->setCachedComponentImage (new RepaintNotice (*this, *fEditor));
     });

@@ -27,9 +27,10 @@ class JuceMessageThread;
 class JuceCustomUIView final : public CCustomView
 {
 public:
-    // No editor yet: the port brings it.
-    explicit JuceCustomUIView (juce::AudioProcessor& processor);
-    // Deletes the editor.
+    // No editor yet: the port brings it. The view shares the processor, so that the processor
+    // outlives every editor of the view's.
+    explicit JuceCustomUIView (std::shared_ptr<juce::AudioProcessor> processor);
+    // Deletes the editor, then lets go of the processor.
     ~JuceCustomUIView() override;
 
     // The frame becomes (0, 0) and the editor's size (a native child window moves with it);
@@ -74,7 +75,8 @@ private:
     // Marks a part of the frame for update by the host.
     void MarkForUpdate (const Rect& part);
 
-    juce::AudioProcessor& fProcessor;
+    // Declared before the editor, which goes first.
+    const std::shared_ptr<juce::AudioProcessor> fProcessor;
     const std::shared_ptr<JuceMessageThread> fMessageThread;
     // [message thread adds, window thread takes] What the editor repainted since the port last
     // showed it, in the editor's coordinates; empty when nothing. It outlives the editor.

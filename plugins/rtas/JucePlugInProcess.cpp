@@ -12,7 +12,7 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-JucePlugInProcess::JucePlugInProcess (int32_t connectionSlots) : fProcessor (std::make_unique<KestruneAudioProcessor>())
+JucePlugInProcess::JucePlugInProcess (int32_t connectionSlots) : fProcessor (std::make_shared<KestruneAudioProcessor>())
 {
     SetNumConnectionSlots (connectionSlots);
     AddChunk (kStateChunkID, kStateChunkName);
@@ -24,8 +24,9 @@ JucePlugInProcess::~JucePlugInProcess()
     // Without a teardown, or after one that failed, the engine may still render the process: the
     // adaptor goes before anything the rendering uses.
     DeleteAdaptorPlugIn();
-    // The view goes only after the processor: its editor goes now, before the processor and
-    // before this process stops listening to what the editor changes.
+    // The editor goes now, before this process stops listening to what it changes. Where it cannot
+    // go now, the view deletes it when the view goes; the processor, which the view shares, stays
+    // until then.
     if (JuceCustomUIView* view = GetEditorView())
     {
         try
@@ -182,7 +183,7 @@ JuceCustomUIView* JucePlugInProcess::GetEditorView() const
 
 std::unique_ptr<IProcessView> JucePlugInProcess::CreateView()
 {
-    return std::make_unique<JuceCustomUIView> (*fProcessor);
+    return std::make_unique<JuceCustomUIView> (fProcessor);
 }
 
 int32_t JucePlugInProcess::GetViewRect (Rect* bounds)

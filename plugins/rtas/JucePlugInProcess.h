@@ -50,7 +50,8 @@ public:
 
     // Creates the processor; the slots are the connection slots of the type's channels.
     explicit JucePlugInProcess (int32_t connectionSlots);
-    // Deletes the adaptor, then the editor (when a view still holds one), then the processor.
+    // Deletes the adaptor, then the editor (when a view still holds one), then lets go of the
+    // processor: it goes with the view when the editor could not be deleted.
     ~JucePlugInProcess() override;
 
     // The processor, for the editor's view.
@@ -127,7 +128,8 @@ private:
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 
-    const std::unique_ptr<juce::AudioProcessor> fProcessor;
+    // Shared with the view, so that it outlives the editor.
+    const std::shared_ptr<juce::AudioProcessor> fProcessor;
     JuceEditorChanges fEditorChanges;
     juce::MidiBuffer fMidi;
     int16_t fChannelsIn = 0;

@@ -2,7 +2,8 @@
 // stand-in engine and toolbox linked: when the editor cannot be deleted in the teardown (the memory
 // runs out as the host thread hands the deletion to JUCE's message thread), and when the instance
 // is destroyed without a teardown. A render that the engine attempts while the editor goes, the
-// first part of the instance that goes, reaches no part of the instance.
+// first part of the instance that goes, reaches no part of the instance. And an editor that
+// outlives its instance keeps the processor it shows.
 #include "FailingAllocation.h"
 #include "JuceCustomUIView.h"
 #include "JuceMessageThread.h"
@@ -64,6 +65,14 @@ protected:
         messageThread->Run ([&] { instance.GetAudioProcessor().getActiveEditor()->addComponentListener (&listener); });
     }
 
+    // [message thread] Notes, when the editor is deleted, whether the processor it shows was freed.
+    struct NotesProcessorWhenDeleted final : juce::ComponentListener
+    {
+        void componentBeingDeleted (juce::Component&) override { processorFreed.push_back (WatchedReleased()); }
+
+        std::vector<bool> processorFreed;
+    };
+
     std::shared_ptr<JuceMessageThread> messageThread = JuceMessageThread::Acquire();
     WindowRef window = nullptr;
     RendersWhenDeleted listener { tracker };
@@ -107,5 +116,32 @@ TEST_F (AdaptorTeardown, AnInstanceDestroyedWithoutATeardownStopsTheRenderingFir
     ASSERT_EQ (listener.results.size(), 1u) << "the editor went with the instance";
     EXPECT_EQ (listener.results[0], kFicErrUnknownObject) << "a render while the editor went reached the instance";
     EXPECT_EQ (tracker.liveObjects().size(), objectsBefore);
+}
+
+// An instance destroyed without a teardown cannot delete its editor (the memory runs out as it
+// hands the deletion to JUCE's message thread): the editor goes with the view, and the processor
+// it shows goes only after it.
+TEST_F (AdaptorTeardown, AnEditorThatOutlivesItsInstanceKeepsItsProcessor)
+{
+    Start (false, true);
+    JucePlugInProcess* untorn = NewUntornInstance();
+    ASSERT_NE (untorn, nullptr);
+    window = toolbox.newWindow (kWindowBounds);
+    if (untorn->SetViewPort (window) != 0 || ! untorn->GetEditorView()->HasEditor())
+    {
+        ReleaseUntorn (*untorn);
+        FAIL() << "no editor";
+    }
+    juce::AudioProcessor& processor = untorn->GetAudioProcessor();
+    NotesProcessorWhenDeleted deletion;
+    messageThread->Run ([&] { processor.getActiveEditor()->addComponentListener (&deletion); });
+    WatchRelease (&processor);
+
+    FailNextAllocation (true);
+    ReleaseUntorn (*untorn);
+    EXPECT_FALSE (NextAllocationFails()) << "the failure came";
+    ASSERT_EQ (deletion.processorFreed.size(), 1u) << "the editor went with the instance";
+    EXPECT_FALSE (deletion.processorFreed[0]) << "the processor was freed before its editor";
+    EXPECT_TRUE (WatchedReleased()) << "the processor went";
 }
 } // namespace
