@@ -85,6 +85,21 @@ TEST_F (DpmX11Window, TheEditorIsANativeChildThatTakesTheMouseAndFollowsTheHost)
     EXPECT_TRUE (looksTheSame) << "screen " << screen.width << " x " << screen.height;
     EXPECT_EQ (window.Pixels(), std::vector<uint32_t> (900u * 300u, 0xFFFFFFFFu)) << "the editor draws itself, not into the port";
 
+    // The host's automation moves the knob at the editor's next refresh, as the other instance
+    // draws the same value.
+    const auto hostMovesTheKnob = [&] (double fraction) {
+        reference.UpdateControlValue (kRatioControl, FractionToControlValue (fraction));
+        const Picture before = Screenshot (x11.Id(), server->Display());
+        process.UpdateControlValue (kRatioControl, FractionToControlValue (fraction));
+        return Eventually ([&] {
+            screen = Screenshot (x11.Id(), server->Display());
+            own = ownRendering();
+            return screen.width == 900 && DifferentInKnob (screen, before) > 0 && DifferentInKnob (screen, own) * 50 < size_t (kKnobSize * kKnobSize);
+        });
+    };
+    // A drag starts from the value the knob shows: the editor shows the host's first.
+    ASSERT_TRUE (hostMovesTheKnob (0.4));
+
     // The user drags the ratio knob up; the host idles meanwhile, as hosts do.
     const size_t earlier = Tokens (engine).size();
     const int32_t x = kKnobX + kKnobSize / 2, y = kKnobY + kKnobSize / 2;
@@ -115,16 +130,7 @@ TEST_F (DpmX11Window, TheEditorIsANativeChildThatTakesTheMouseAndFollowsTheHost)
     process.UpdateControlValue (kRatioControl, values.back());
     EXPECT_EQ (process.ControlValue (kRatioControl), values.back());
 
-    // The host's automation moves the knob at the editor's next refresh, as the other instance
-    // draws the same value.
-    reference.UpdateControlValue (kRatioControl, FractionToControlValue (0.1));
-    const Picture before = Screenshot (x11.Id(), server->Display());
-    process.UpdateControlValue (kRatioControl, FractionToControlValue (0.1));
-    EXPECT_TRUE (Eventually ([&] {
-        screen = Screenshot (x11.Id(), server->Display());
-        own = ownRendering();
-        return screen.width == 900 && DifferentInKnob (screen, before) > 0 && DifferentInKnob (screen, own) * 50 < size_t (kKnobSize * kKnobSize);
-    }));
+    EXPECT_TRUE (hostMovesTheKnob (0.1));
 
     // The host moves the view: the editor's window moves with it, and back to the corner when the
     // host asks for the view's rectangle.
