@@ -54,7 +54,7 @@ public:
     // processor: it goes with the view when the editor could not be deleted.
     ~JucePlugInProcess() override;
 
-    // The processor, for the editor's view.
+    // The processor this instance adapts to the host.
     juce::AudioProcessor& GetAudioProcessor() const { return *fProcessor; }
     // The root view while the process has one.
     JuceCustomUIView* GetEditorView() const;
